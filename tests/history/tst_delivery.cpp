@@ -219,6 +219,41 @@ private slots:
         QCOMPARE(serial, QStringList{"2026120500000042"});
     }
 
+    void serverAddress_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("parsed"); // host|port|database|user|password|options|target, or the refusal
+        QTest::newRow("host") << "postgresql://bench@server/kelvraset"
+                              << "server|-1|kelvraset|bench|||postgresql://bench@server/kelvraset";
+        QTest::newRow("password kept out of the target")
+            << "postgres://be%20nch:s%3Acret@server:5433/kelvraset?sslmode=require&password=x"
+            << "server|5433|kelvraset|be nch|x|sslmode='require'|postgres://be nch@server:5433/kelvraset?sslmode=require";
+        QTest::newRow("Unix socket") << "postgresql://bench@/kelvraset?host=/run/postgresql&port=5433"
+                                     << "/run/postgresql|5433|kelvraset|bench|||"
+                                        "postgresql://bench@/kelvraset?host=/run/postgresql&port=5433";
+        QTest::newRow("quote in an option")
+            << "postgresql://@h/db?application_name=it's"
+            << "h|-1|db|||application_name='it\\'s'|postgresql://@h/db?application_name=it's";
+        QTest::newRow("no database") << "postgresql://bench@server"
+                                     << "refused";
+        QTest::newRow("another scheme") << "mysql://bench@server/kelvraset"
+                                        << "refused";
+        QTest::newRow("option that would end the options") << "postgresql://h/db?sslmode=a;b"
+                                                           << "refused";
+    }
+
+    void serverAddress()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, parsed);
+        const SharedServer server = SharedServer::FromUrl(url);
+        QCOMPARE(server.IsValid() ? QStringList({server.host, QString::number(server.port), server.database,
+                                                 server.user, server.password, server.options.join(';'), server.target})
+                                        .join('|')
+                                  : QString("refused"),
+                 parsed);
+    }
+
     // A server that takes the connection and never answers holds up no exit.
     void exitWhileConnectHangs()
     {
