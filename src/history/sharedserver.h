@@ -6,9 +6,10 @@
 namespace kelvra {
 
 // A workshop's shared history server, from the historyUrl of mysetup.ini:
-//   postgresql://bench@server/kelvraset
-//   postgresql://bench:secret@server:5433/kelvraset?sslmode=require
-//   postgresql://bench@/kelvraset?host=/run/postgresql&port=5433   (a Unix socket)
+//   postgresql://kelvraset_bench@server/kelvraset
+//   postgresql://kelvraset_bench:secret@server:5433/kelvraset?sslmode=require
+//   postgresql://kelvraset_bench@/kelvraset?host=/run/postgresql&port=5433   (a Unix socket)
+//   postgresql:///?service=workshop          (host, database and the rest from pg_service.conf)
 // Other query items are passed to the client library as connection options.
 struct SharedServer
 {
@@ -17,14 +18,28 @@ struct SharedServer
     QString database;
     QString user;
     QString password;
+    QString service;     // a libpq service, when the URL names one
     QStringList options; // key='value', ready for the client library
-    QString target;      // the URL without its password: names the server in the local file and to people
-    QString error;       // why the URL was refused; empty for a usable one
+    // The server's identity: host, port and database, as "server:5432/kelvraset".
+    // It names the server to people, and it is what the local file records an
+    // entry as delivered to, so that a changed option or user sends nothing again.
+    QString key;
+    QString error; // why the URL was refused, the URL masked; empty for a usable one
 
-    bool IsValid() const { return error.isEmpty() && !database.isEmpty(); }
+    bool IsValid() const { return error.isEmpty() && !key.isEmpty(); }
 
     // An empty URL gives a server that is not valid and has no error: no sharing.
     static SharedServer FromUrl(const QString &url);
 };
+
+// The text with the password of a URL in it, and any password=... item,
+// replaced by ****; works on a text that is no valid URL too. Every URL that
+// is shown goes through it.
+QString MaskedUrl(const QString &text);
+
+// What pg_service.conf says of a service: host, port and dbname, as libpq
+// finds the file (PGSERVICEFILE or ~/.pg_service.conf, then PGSYSCONFDIR or
+// the system's). Empty when the service is listed nowhere.
+QStringList ServiceSettings(const QString &service);
 
 } // namespace kelvra

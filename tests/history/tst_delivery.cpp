@@ -1,15 +1,13 @@
 // Delivery of the history to a real PostgreSQL server that the suite starts
-// itself, in a temporary folder, on a Unix socket only, as an unprivileged
-// user: entries arrive once each, whether the server was there all along,
-// stopped while they were made, or is sent them a second time.
+// itself, set up as an administrator sets up a workshop's: entries arrive
+// once each, whether the server was there all along, stopped while they
+// were made, or is sent them a second time, and whatever names the server.
 #include "history/historydelivery.h"
 #include "history/historystore.h"
+#include "history/workshopreader.h"
+#include "support/privateserver.h"
 
-#include <QProcess>
 #include <QSignalSpy>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QtTest>
 
 #include <poll.h>
@@ -19,87 +17,9 @@
 
 using namespace kelvra;
 using namespace std::chrono_literals;
+using kelvra::testing::PrivateServer;
 
 namespace {
-
-// The newest server Debian's postgresql package installed.
-QString ServerTools()
-{
-    QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    std::sort(versions.begin(), versions.end(),
-              [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
-    return versions.isEmpty() ? QString() : QStringLiteral("/usr/lib/postgresql/%1/bin").arg(versions.last());
-}
-
-// A private server: the server refuses to run as root, so under root it runs as nobody.
-class Server
-{
-public:
-    bool Init()
-    {
-        if (geteuid() == 0 && chown(QFile::encodeName(m_dir.path()).constData(), 65534, 65534) != 0)
-            return false;
-        return Tool("initdb", {"-D", Data(), "-U", "bench", "--auth=trust", "--no-sync", "-E", "UTF8", "--no-locale"})
-            && Start() && Sql("postgres", "CREATE DATABASE kelvraset");
-    }
-    bool Start()
-    {
-        m_running = Tool("pg_ctl",
-                         {"-D", Data(), "-l", m_dir.filePath("log"), "-w", "-o",
-                          QStringLiteral("-k %1 -c listen_addresses='' -F").arg(m_dir.path()), "start"});
-        return m_running;
-    }
-    bool Stop()
-    {
-        m_running = !Tool("pg_ctl", {"-D", Data(), "-m", "fast", "-w", "stop"});
-        return !m_running;
-    }
-    ~Server()
-    {
-        if (m_running)
-            Stop();
-    }
-    QString Url() const { return QStringLiteral("postgresql://bench@/kelvraset?host=%1").arg(m_dir.path()); }
-
-    // quiet: a failure is expected now and then, before delivery has made the table.
-    bool Sql(const char *database, const QString &statement, QStringList *rows = nullptr, bool quiet = false)
-    {
-        bool ok = false;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "probe");
-            db.setHostName(m_dir.path());
-            db.setDatabaseName(QLatin1String(database));
-            db.setUserName("bench");
-            QSqlQuery query(db);
-            ok = db.open() && query.exec(statement);
-            while (ok && rows && query.next())
-                *rows << query.value(0).toString();
-            if (!ok && !quiet)
-                qWarning() << db.lastError().text() << query.lastError().text();
-        }
-        QSqlDatabase::removeDatabase("probe");
-        return ok;
-    }
-
-private:
-    QString Data() const { return m_dir.filePath("data"); }
-    bool Tool(const char *name, const QStringList &arguments)
-    {
-        const QString tool = ServerTools() + QLatin1Char('/') + QLatin1String(name);
-        QProcess process;
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        if (geteuid() == 0)
-            process.start("setpriv",
-                          QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--", tool} + arguments);
-        else
-            process.start(tool, arguments);
-        return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
-            && process.exitCode() == 0;
-    }
-
-    QTemporaryDir m_dir{QStringLiteral("/tmp/kelvra-pg-XXXXXX")}; // short: a socket's path is at most 107 bytes
-    bool m_running = false;
-};
 
 DeliverySchedule Quick()
 {
@@ -115,41 +35,43 @@ class TestDelivery : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<Server> m_server;
+    std::unique_ptr<PrivateServer> m_server;
 
     QStringList OnServer(const QString &bench)
     {
         QStringList uuids;
         m_server->Sql("kelvraset",
                       QStringLiteral("SELECT uuid FROM history_entry WHERE bench = '%1' ORDER BY uuid").arg(bench),
-                      &uuids, true);
+                      &uuids);
         return uuids;
     }
 
 private slots:
     void initTestCase()
     {
-        if (ServerTools().isEmpty())
+        if (kelvra::testing::ServerTools().isEmpty())
             QSKIP("Debian's postgresql package is not installed");
-        m_server = std::make_unique<Server>();
-        QVERIFY(m_server->Init());
+        m_server = std::make_unique<PrivateServer>();
+        QVERIFY(m_server->Init(KELVRA_WORKSHOP_SQL));
     }
 
     void delivery_data()
     {
-        QTest::addColumn<bool>("stopped");   // the server is down while entries are made
-        QTest::addColumn<bool>("sentAgain"); // the file forgot what it delivered
-        QTest::addColumn<bool>("anew");      // the file was set aside and a new one started
-        QTest::newRow("server up") << false << false << false;
-        QTest::newRow("server stopped while entries are made") << true << false << false;
-        QTest::newRow("sent again, held once") << false << true << false;
-        QTest::newRow("a new file after a damaged one") << false << false << true;
+        QTest::addColumn<bool>("stopped"); // the server is down while entries are made
+        QTest::addColumn<QString>("then"); // how delivery starts again: what it must send
+        QTest::addColumn<bool>("anew");    // the file was set aside and a new one started
+        QTest::newRow("server up") << false << "" << false;
+        QTest::newRow("server stopped while entries are made") << true << "" << false;
+        QTest::newRow("forgotten what was sent: sent again, held once") << false << "forgotten" << false;
+        QTest::newRow("another option in the URL: nothing sent again") << false << "option" << false;
+        QTest::newRow("recorded by an older version: nothing sent again") << false << "older" << false;
+        QTest::newRow("a new file after a damaged one") << false << "" << true;
     }
 
     void delivery()
     {
         QFETCH(bool, stopped);
-        QFETCH(bool, sentAgain);
+        QFETCH(QString, then);
         QFETCH(bool, anew);
         QTemporaryDir dir;
         const QString path = dir.filePath("history.sqlite");
@@ -170,15 +92,17 @@ private slots:
             QVERIFY(m_server->Stop());
 
         auto delivery = std::make_unique<HistoryDelivery>(path, SharedServer::FromUrl(m_server->Url()), Quick());
-        QSignalSpy states(delivery.get(), &HistoryDelivery::StateChanged);
+        QSignalSpy states(delivery.get(), &HistoryDelivery::StatusChanged);
         delivery->Start();
         record(HistoryResult::Failure);
         HistoryEntry open = record(HistoryResult::Unfinished);
         expected.removeLast(); // not delivered while its write is under way
         delivery->Nudge();
         if (stopped) {
-            QTRY_VERIFY(!states.isEmpty()
-                        && states.last().first().value<HistoryDelivery::State>() == HistoryDelivery::State::Waiting);
+            // The two finished entries wait, and the person is told why.
+            const auto waiting = [&] { return states.last().first().value<DeliveryStatus>(); };
+            QTRY_VERIFY(!states.isEmpty() && waiting().state == DeliveryState::Waiting && waiting().waiting == 2);
+            QCOMPARE(waiting().why, QString("server not reachable"));
             record(HistoryResult::Complete);
             QVERIFY(m_server->Start());
         }
@@ -201,13 +125,23 @@ private slots:
             expected.sort();
             QTRY_COMPARE(OnServer(bench), expected);
         }
-        if (sentAgain) {
+        if (!then.isEmpty()) {
             QVERIFY(delivery->Stop());
-            QSqlDatabase::database(store->ConnectionName()).exec("DELETE FROM delivered");
-            delivery = std::make_unique<HistoryDelivery>(path, SharedServer::FromUrl(m_server->Url()), Quick());
+            QSqlDatabase local = QSqlDatabase::database(store->ConnectionName());
+            QString url = m_server->Url();
+            if (then == "forgotten")
+                local.exec("DELETE FROM delivered");
+            else if (then == "older") // the URL without its password, as an older version kept it
+                local.exec(QString("UPDATE delivered SET target = '%1'").arg(QString(url).remove(":S3cr3t-pw")));
+            else
+                url += "&application_name=bench&sslmode=disable";
+            delivery = std::make_unique<HistoryDelivery>(path, SharedServer::FromUrl(url), Quick());
             QSignalSpy delivered(delivery.get(), &HistoryDelivery::Delivered);
-            delivery->Start();
-            QTRY_COMPARE(delivered.count() ? delivered.first().first().toInt() : 0, int(expected.size()));
+            QSignalSpy passed(delivery.get(), &HistoryDelivery::Passed);
+            delivery->StartOnce();
+            QTRY_COMPARE(passed.count(), 1);
+            QCOMPARE(delivered.count() ? delivered.first().first().toInt() : 0,
+                     then == "forgotten" ? int(expected.size()) : 0);
             QCOMPARE(OnServer(bench), expected);
         }
         QStringList serial;
@@ -222,36 +156,104 @@ private slots:
     void serverAddress_data()
     {
         QTest::addColumn<QString>("url");
-        QTest::addColumn<QString>("parsed"); // host|port|database|user|password|options|target, or the refusal
+        // host|port|database|user|password|options|key, or why it was refused
+        QTest::addColumn<QString>("parsed");
         QTest::newRow("host") << "postgresql://bench@server/kelvraset"
-                              << "server|-1|kelvraset|bench|||postgresql://bench@server/kelvraset";
-        QTest::newRow("password kept out of the target")
+                              << "server|-1|kelvraset|bench|||server:5432/kelvraset";
+        QTest::newRow("password kept out of the key")
             << "postgres://be%20nch:s%3Acret@server:5433/kelvraset?sslmode=require&password=x"
-            << "server|5433|kelvraset|be nch|x|sslmode='require'|postgres://be nch@server:5433/kelvraset?sslmode=require";
+            << "server|5433|kelvraset|be nch|x|sslmode='require'|server:5433/kelvraset";
         QTest::newRow("Unix socket") << "postgresql://bench@/kelvraset?host=/run/postgresql&port=5433"
-                                     << "/run/postgresql|5433|kelvraset|bench|||"
-                                        "postgresql://bench@/kelvraset?host=/run/postgresql&port=5433";
-        QTest::newRow("quote in an option")
-            << "postgresql://@h/db?application_name=it's"
-            << "h|-1|db|||application_name='it\\'s'|postgresql://@h/db?application_name=it's";
-        QTest::newRow("no database") << "postgresql://bench@server"
-                                     << "refused";
-        QTest::newRow("another scheme") << "mysql://bench@server/kelvraset"
-                                        << "refused";
-        QTest::newRow("option that would end the options") << "postgresql://h/db?sslmode=a;b"
-                                                           << "refused";
+                                     << "/run/postgresql|5433|kelvraset|bench|||/run/postgresql:5433/kelvraset";
+        QTest::newRow("quote in an option") << "postgresql://@h/db?application_name=it's"
+                                            << "h|-1|db|||application_name='it\\'s'|h:5432/db";
+        QTest::newRow("a service names the server")
+            << "postgresql:///?service=workshop" << "|-1||||service='workshop'|/run/pg:5433/kelvraset";
+        QTest::newRow("the URL's database before the service's")
+            << "postgresql:///other?service=workshop" << "|-1|other|||service='workshop'|/run/pg:5433/other";
+        QTest::newRow("no database, password masked")
+            << "postgresql://bench:S3cr3t-pw@server"
+            << "The history server postgresql://bench:****@server names no database.";
+        QTest::newRow("another scheme, password masked")
+            << "postgresq://bench:S3cr3t-pw@/kelvraset"
+            << "The history server postgresq://bench:****@/kelvraset is not a postgresql:// address.";
+        QTest::newRow("a bad escape, password masked")
+            << "postgresql://bench:S3cr3t-pw@/kel%zzvraset"
+            << "The history server postgresql://bench:****@/kel%zzvraset cannot be read: a character in it is not "
+               "allowed in an address, or a % is not followed by two hex digits.";
+        QTest::newRow("a password item, masked") << "postgresql://server?password=S3cr3t-pw"
+                                                 << "The history server postgresql://server?password=**** names "
+                                                    "no database.";
+        QTest::newRow("a service listed nowhere")
+            << "postgresql:///?service=none"
+            << "The history server's service none is listed in no pg_service.conf, or names no dbname.";
+        QTest::newRow("option that would end the options")
+            << "postgresql://h/db?sslmode=a;b" << "The history server's option sslmode cannot be used.";
     }
 
     void serverAddress()
     {
         QFETCH(QString, url);
         QFETCH(QString, parsed);
+        QTemporaryDir dir;
+        QFile services(dir.filePath("pg_service.conf"));
+        QVERIFY(services.open(QIODevice::WriteOnly));
+        services.write("# the workshop\n[other]\ndbname=no\n[workshop]\nhost=/run/pg\nport = 5433\ndbname=kelvraset\n");
+        services.close();
+        qputenv("PGSERVICEFILE", services.fileName().toLocal8Bit());
         const SharedServer server = SharedServer::FromUrl(url);
+        qunsetenv("PGSERVICEFILE");
         QCOMPARE(server.IsValid() ? QStringList({server.host, QString::number(server.port), server.database,
-                                                 server.user, server.password, server.options.join(';'), server.target})
+                                                 server.user, server.password, server.options.join(';'), server.key})
                                         .join('|')
-                                  : QString("refused"),
+                                  : server.error,
                  parsed);
+    }
+
+    // A page of the workshop view: the server's page and this bench's
+    // undelivered entries, newest first, each once, at most the limit.
+    void workshopPage_data()
+    {
+        QTest::addColumn<QString>("server"); // entries by minute:uuid, newest first
+        QTest::addColumn<QString>("local");
+        QTest::addColumn<QString>("before"); // the cursor, or empty for the first page
+        QTest::addColumn<QString>("page");   // what the page shows, and "+" when more follow
+        QTest::newRow("a local one between the server's") << "9:a 5:c" << "6:y" << "" << "9:a 6:y 5:c";
+        QTest::newRow("one on both sides shown once") << "9:a 7:b" << "7:b 3:z" << "" << "9:a 7:b 3:z";
+        QTest::newRow("same minute: by uuid") << "5:b" << "5:c 5:a" << "" << "5:c 5:b 5:a";
+        QTest::newRow("full page: older local ones wait") << "9:a 8:b 7:c" << "6:x" << "" << "9:a 8:b 7:c +";
+        QTest::newRow("local pushes the server's last out") << "9:a 7:b 5:c" << "8:x" << "" << "9:a 8:x 7:b +";
+        QTest::newRow("next page: only older local ones") << "4:d" << "8:x 3:y" << "5:c" << "4:d 3:y";
+    }
+
+    void workshopPage()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, local);
+        QFETCH(QString, before);
+        QFETCH(QString, page);
+        const auto entries = [](const QString &text) {
+            QList<HistoryEntry> list;
+            for (const QString &token : text.split(' ', Qt::SkipEmptyParts)) {
+                HistoryEntry entry;
+                entry.time = QDateTime(QDate(2026, 12, 5), QTime(8, token.section(':', 0, 0).toInt()), Qt::UTC);
+                entry.uuid = token.section(':', 1);
+                list << entry;
+            }
+            return list;
+        };
+        WorkshopQuery query{QString(), QDateTime(), QString(), 3};
+        if (!before.isEmpty()) {
+            query.beforeTime = entries(before).first().time;
+            query.beforeUuid = entries(before).first().uuid;
+        }
+        const WorkshopPage merged = MergedPage(entries(server), entries(local), query);
+        QStringList shown;
+        for (const HistoryEntry &entry : merged.entries)
+            shown << QString("%1:%2").arg(entry.time.time().minute()).arg(entry.uuid);
+        if (merged.more)
+            shown << "+";
+        QCOMPARE(shown.join(' '), page);
     }
 
     // A server that takes the connection and never answers holds up no exit.
@@ -267,6 +269,9 @@ private slots:
         QVERIFY(bind(mute, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 && listen(mute, 4) == 0);
         DeliverySchedule schedule = Quick();
         schedule.connectTimeoutSeconds = 60;
+        HistoryEntry entry = NewHistoryEntry(HistoryOperation::Read); // something to deliver
+        entry.result = HistoryResult::Complete;
+        QVERIFY(HistoryStore(dir.filePath("history.sqlite")).Record(entry));
         auto delivery = std::make_unique<HistoryDelivery>(
             dir.filePath("history.sqlite"),
             SharedServer::FromUrl(QStringLiteral("postgresql://bench@/kelvraset?host=%1").arg(dir.path())), schedule);
